@@ -1,0 +1,83 @@
+// Between stored uint32 channels and the types that reads return and writes take. The float
+// conversions take one pixel or four. They copy their constants out of the host's pools when
+// constructed, so that a loop keeps them in registers across its stores.
+#pragma once
+
+#include <type_traits>
+
+#include "common/primitives.h"
+
+namespace quadrel::QUADREL_UNIT {
+
+inline const WriteConstantPool& writeConstants(const ImageDescriptor& image) {
+  const auto* anchor = static_cast<const std::byte*>(image.writeConstants);
+  return *reinterpret_cast<const WriteConstantPool*>(anchor - offsetof(WriteConstantPool, anchor));
+}
+
+class ChannelsToFloat {
+ public:
+  explicit ChannelsToFloat(const ImageDescriptor& image)
+      : highHalfScale_(image.readConstants->highHalfScale),
+        highHalfMask_(image.readConstants->highHalfMask) {}
+
+  // Each half converts exactly, so the sum is the only rounding.
+  template <class Channels>
+  auto convert_float_rte(Channels channels) const {
+    using Signed = decltype(channels < channels);
+    const Channels mask = repeatFor<Channels>(highHalfMask_);
+    const Channels low = channels & ~mask;
+    if constexpr (shiftsAtOnce<Channels>) {
+      return toFloat(std::bit_cast<Signed>(channels >> 16)) * repeatFor<Channels>(highHalfScale_) +
+             toFloat(std::bit_cast<Signed>(low));
+    } else {
+      // The high half stays in place, less 2^31 so that it fits int32. The low half becomes the
+      // fraction bits of 2^23. One exact addition takes both biases off again.
+      const auto high = toFloat(std::bit_cast<Signed>((channels & mask) ^ 0x80000000));
+      return (high + (0x1p31f - 0x1p23f)) +
+             std::bit_cast<PixelQuad>(low | std::bit_cast<std::uint32_t>(0x1p23f));
+    }
+  }
+
+ private:
+  float4 highHalfScale_;
+  uint4 highHalfMask_;
+};
+
+class FloatToChannels {
+ public:
+  explicit FloatToChannels(const ImageDescriptor& image)
+      : topBitMask_(std::bit_cast<int4>(writeConstants(image).topBitMask)),
+        int32Limit_(writeConstants(image).int32Limit),
+        uint32Limit_(writeConstants(image).uint32Limit) {}
+
+  template <class Color>
+  auto convert_uint_sat_rte(Color color) const {
+    using Signed = decltype(color < color);
+    const Color positive = max(color, Color{});
+    const Signed isLarge = repeatFor<Color>(int32Limit_) <= color;
+    const Signed saturated = repeatFor<Color>(uint32Limit_) <= color;
+    if constexpr (shiftsAtOnce<Color>) {
+      // From 2^31 to 2^32 the exponent is fixed: the value is the fraction bits under a leading
+      // one.
+      const Signed large = std::bit_cast<Signed>(color) << 8 | repeatFor<Color>(topBitMask_);
+      return (isLarge ? large : toIntRte(positive)) | saturated;
+    } else {
+      // Taking 2^32 off a large value is exact, and leaves the int32 that has the same bits.
+      const Signed wrap = isLarge & std::bit_cast<Signed>(repeatFor<Color>(uint32Limit_));
+      return toIntRte(positive - std::bit_cast<Color>(wrap)) | saturated;
+    }
+  }
+
+ private:
+  int4 topBitMask_;
+  float4 int32Limit_;
+  float4 uint32Limit_;
+};
+
+inline int4 convert_int_sat(uint4 channels) {
+  return std::bit_cast<int4>(min(channels, splat(0x7FFFFFFFu)));
+}
+
+inline uint4 convert_uint_sat(int4 color) { return std::bit_cast<uint4>(max(color, int4{})); }
+
+}  // namespace quadrel::QUADREL_UNIT
