@@ -118,7 +118,7 @@ struct Reader {
       const float position = sampler.normalizedCoords() ? at[axis] * size : at[axis];
       const bool inside = sampler.filterMode() == linear
                               ? position >= 0.5f && position <= size - 0.5f
-                              : position > -1.0f && position < size;
+                              : position > -1.0f;
       if (!inside) return false;
     }
     return true;

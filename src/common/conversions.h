@@ -3,8 +3,6 @@
 // constructed, so that a loop keeps them in registers across its stores.
 #pragma once
 
-#include <type_traits>
-
 #include "common/primitives.h"
 
 namespace quadrel::QUADREL_UNIT {
@@ -23,7 +21,7 @@ class ChannelsToFloat {
   // Each half converts exactly, so the sum is the only rounding.
   template <class Channels>
   auto convert_float_rte(Channels channels) const {
-    using Signed = decltype(channels < channels);
+    using Signed = IntLike<Channels>;
     const Channels mask = repeatFor<Channels>(highHalfMask_);
     const Channels low = channels & ~mask;
     if constexpr (shiftsAtOnce<Channels>) {
@@ -52,7 +50,7 @@ class FloatToChannels {
 
   template <class Color>
   auto convert_uint_sat_rte(Color color) const {
-    using Signed = decltype(color < color);
+    using Signed = IntLike<Color>;
     const Color positive = max(color, Color{});
     const Signed isLarge = repeatFor<Color>(int32Limit_) <= color;
     const Signed saturated = repeatFor<Color>(uint32Limit_) <= color;

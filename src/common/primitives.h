@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <bit>
+#include <type_traits>
 
 #include "common/unit.h"
 
@@ -14,6 +15,9 @@ namespace quadrel::QUADREL_UNIT {
 
 using int16 = std::int32_t __attribute__((vector_size(64)));
 using uint16 = std::uint32_t __attribute__((vector_size(64)));
+
+template <class Vector>
+using IntLike = std::conditional_t<sizeof(Vector) == sizeof(int4), int4, int16>;
 
 // AVX 1.0 has 256-bit float and bitwise operations, but shifts only 128 bits at a time.
 template <class Vector>
