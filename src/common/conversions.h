@@ -24,16 +24,8 @@ class ChannelsToFloat {
     using Signed = IntLike<Channels>;
     const Channels mask = repeatFor<Channels>(highHalfMask_);
     const Channels low = channels & ~mask;
-    if constexpr (shiftsAtOnce<Channels>) {
-      return toFloat(std::bit_cast<Signed>(channels >> 16)) * repeatFor<Channels>(highHalfScale_) +
-             toFloat(std::bit_cast<Signed>(low));
-    } else {
-      // The high half stays in place, less 2^31 so that it fits int32. The low half becomes the
-      // fraction bits of 2^23. One exact addition takes both biases off again.
-      const auto high = toFloat(std::bit_cast<Signed>((channels & mask) ^ 0x80000000));
-      return (high + (0x1p31f - 0x1p23f)) +
-             std::bit_cast<PixelQuad>(low | std::bit_cast<std::uint32_t>(0x1p23f));
-    }
+    return toFloat(std::bit_cast<Signed>(channels >> 16)) * repeatFor<Channels>(highHalfScale_) +
+           toFloat(std::bit_cast<Signed>(low));
   }
 
  private:
@@ -54,16 +46,9 @@ class FloatToChannels {
     const Color positive = max(color, Color{});
     const Signed isLarge = repeatFor<Color>(int32Limit_) <= color;
     const Signed saturated = repeatFor<Color>(uint32Limit_) <= color;
-    if constexpr (shiftsAtOnce<Color>) {
-      // From 2^31 to 2^32 the exponent is fixed: the value is the fraction bits under a leading
-      // one.
-      const Signed large = std::bit_cast<Signed>(color) << 8 | repeatFor<Color>(topBitMask_);
-      return (isLarge ? large : toIntRte(positive)) | saturated;
-    } else {
-      // Taking 2^32 off a large value is exact, and leaves the int32 that has the same bits.
-      const Signed wrap = isLarge & std::bit_cast<Signed>(repeatFor<Color>(uint32Limit_));
-      return toIntRte(positive - std::bit_cast<Color>(wrap)) | saturated;
-    }
+    // From 2^31 to 2^32 the exponent is fixed: the value is the fraction bits under a leading one.
+    const Signed large = std::bit_cast<Signed>(color) << 8 | repeatFor<Color>(topBitMask_);
+    return (isLarge ? large : toIntRte(positive)) | saturated;
   }
 
  private:

@@ -19,14 +19,6 @@ using uint16 = std::uint32_t __attribute__((vector_size(64)));
 template <class Vector>
 using IntLike = std::conditional_t<sizeof(Vector) == sizeof(int4), int4, int16>;
 
-// AVX 1.0 has 256-bit float and bitwise operations, but shifts only 128 bits at a time.
-template <class Vector>
-#ifdef __AVX__
-constexpr bool shiftsAtOnce = sizeof(Vector) == 16;
-#else
-constexpr bool shiftsAtOnce = true;
-#endif
-
 // ---- Moving lanes ----
 
 template <class Lane>
@@ -112,7 +104,7 @@ Vector load(const void* address) {
 
 template <class Vector>
 void store(void* address, Vector v) {
-  __builtin_memcpy(address, &v, sizeof v);
+  __builtin_memcpy(__builtin_assume_aligned(address, 16), &v, sizeof v);
 }
 
 // ---- Masks ----

@@ -25,9 +25,17 @@ inline std::byte* texelAt(const ImageDescriptor& image, Offset offset) {
 struct Offsets {
   std::array<Offset, 4> lanes;
 
-  // Indices count as unsigned: a negative one names the border, which is never loaded.
-  static Offsets of(int4 indices, std::int64_t pitch) {
-    const auto lane = [&](int k) { return std::uint32_t(indices[k]) * Offset(pitch); };
+  static Offsets ofColumns(int4 columns) {
+    const auto lane = [&](int k) { return columnOffset(columns[k]); };
+    return {lane(0), lane(1), lane(2), lane(3)};
+  }
+
+  // Rows and slices of a gather: the index counts as unsigned, and only the low 32 bits of the
+  // pitch count. A negative index names the border, which is never loaded.
+  static Offsets ofRows(int4 rows, std::int64_t pitch) {
+    const auto lane = [&](int k) {
+      return Offset(std::uint32_t(rows[k])) * Offset(std::uint32_t(pitch));
+    };
     return {lane(0), lane(1), lane(2), lane(3)};
   }
 
