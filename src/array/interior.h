@@ -32,8 +32,9 @@ class Interior {
       blendInto(group, borderColor<PixelQuad>);
   }
 
-  // A sloped run blends its rows group by group instead. They compete for a few cache sets, so a
-  // second pass would fetch every line again and lose to the generic path.
+  // A sloped run blends its rows group by group instead. Each pixel is on a row of its own, which
+  // the next pixel reads again; a second pass, over the whole run or over a few groups at a time,
+  // fetches every row again, and on a tall image then loses to the generic path.
   void sloped(const Walk& rows) const {
     const Offset first = texelOffset(run_.image, columns_.indexAt(begin_), rows.indexAt(begin_));
     const Offset stride = texelOffset(run_.image, columns_.step, rows.step);

@@ -18,12 +18,18 @@ PixelQuad gatherBilinear(const Plane<Layout>& plane, const LinearAxis& columns,
   });
 }
 
-// Pixel k blends texels k and k + 1 of each row.
-inline PixelQuad consecutiveRun(const Plane<Layout>& plane, const LinearAxis& columns,
+// Pixel k blends texels k and k + 1 of each row, so a row is five texels, each loaded and
+// converted once. Blending before arranging halves the transposes.
+inline PixelQuad consecutiveRun(const Plane<Interleaved>& plane, const LinearAxis& columns,
                                 const LinearAxis& rows) {
+  const bool blendsX = !all(columns.single());
   return blendIfNeeded<Layout>(rows, [&](int4 row) {
-    return blendIfNeeded<Layout>(
-        columns, [&](int4 column) { return plane.run(plane.firstOffset(column, row)); });
+    const Offset first = plane.firstOffset(columns.i0, row);
+    const PixelQuad left = plane.run(first);
+    if (!blendsX) return Layout::arrange(left);
+    const PixelQuad right =
+        join(part<1>(left), part<2>(left), part<3>(left), plane.one(first + 4 * texelSize));
+    return Layout::arrange(lerp(left, right, Interleaved::spread(columns.weight)));
   });
 }
 
@@ -50,7 +56,7 @@ PixelQuad bilinear4(const ImageDescriptor& image, float4 x, float4 y) {
   if (all(followsLane0(rows.i0) & followsLane0(rows.i1))) {
     const int4 lane = image.readConstants->laneIndex;
     if (all(followsLane0(columns.i0, lane) & followsLane0(columns.i1, lane))) {
-      return consecutiveRun(Plane<Layout>(image), columns, rows);
+      return consecutiveRun(Plane<Interleaved>(image), columns, rows);
     }
     if (all(followsLane0(columns.i0, lane + lane) & (columns.i1 == columns.i0 + 1))) {
       return strideTwoRun(Plane<Interleaved>(image), columns, rows);
