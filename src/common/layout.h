@@ -14,6 +14,7 @@ struct Interleaved {
   static Quad arrange(Quad pixels) {
     return pixels;
   }
+  static void arrange(float4& /*a*/, float4& /*b*/, float4& /*c*/, float4& /*d*/) {}
 
   static PixelQuad spread(float4 weights) {
     return join(splat(weights[0]), splat(weights[1]), splat(weights[2]), splat(weights[3]));
@@ -33,6 +34,7 @@ struct Transposed {
   static Quad arrange(Quad pixels) {
     return transpose(pixels);
   }
+  static void arrange(float4& a, float4& b, float4& c, float4& d) { transpose(a, b, c, d); }
 
   static PixelQuad spread(float4 weights) { return repeatFor<PixelQuad>(weights); }
 

@@ -73,7 +73,10 @@ Vector opaque(Vector v) {
   return v;
 }
 
-// Swaps the rows and columns of a 4 x 4 matrix, in two rounds of interleaving.
+// Swaps the rows and columns of a 4 x 4 matrix, in two rounds of interleaving. This form keeps to
+// 128-bit operations in every build.
+inline void transpose(float4& a, float4& b, float4& c, float4& d) { _MM_TRANSPOSE4_PS(a, b, c, d); }
+
 template <class Vector>
 Vector transpose(Vector matrix) {
   const auto v = std::bit_cast<PixelQuad>(matrix);
@@ -88,7 +91,7 @@ Vector transpose(Vector matrix) {
       join(part<0>(columns02), part<0>(columns13), part<1>(columns02), part<1>(columns13)));
 #else
   float4 a = part<0>(v), b = part<1>(v), c = part<2>(v), d = part<3>(v);
-  _MM_TRANSPOSE4_PS(a, b, c, d);
+  transpose(a, b, c, d);
   return std::bit_cast<Vector>(join(a, b, c, d));
 #endif
 }

@@ -22,15 +22,16 @@ PixelOctet read8From2d(const ImageDescriptor& image, float8 x, float8 y) {
   return Layout::octet(first, second);
 }
 
-// Pixel by pixel, from the left, with one 16-byte store each.
-inline void write4To2d(const ImageDescriptor& image, PixelQuad colors, int2 first) {
+// Pixel by pixel, from the left, with one 16-byte store each and no wider operation.
+inline void write4To2d(const ImageDescriptor& image, float4 a, float4 b, float4 c, float4 d,
+                       int2 first) {
+  Layout::arrange(a, b, c, d);
   std::byte* const texel = texelAt(image, texelOffset(image, first[xAxis], first[yAxis]));
   const FloatToChannels toChannels(image);
-  const PixelQuad pixels = Layout::arrange(colors);
-  store(texel, toChannels.convert_uint_sat_rte(part<0>(pixels)));
-  store(texel + texelSize, toChannels.convert_uint_sat_rte(part<1>(pixels)));
-  store(texel + 2 * texelSize, toChannels.convert_uint_sat_rte(part<2>(pixels)));
-  store(texel + 3 * texelSize, toChannels.convert_uint_sat_rte(part<3>(pixels)));
+  store(texel, toChannels.convert_uint_sat_rte(a));
+  store(texel + texelSize, toChannels.convert_uint_sat_rte(b));
+  store(texel + 2 * texelSize, toChannels.convert_uint_sat_rte(c));
+  store(texel + 3 * texelSize, toChannels.convert_uint_sat_rte(d));
 }
 
 template <Write4* write4>

@@ -16,7 +16,7 @@ QUADREL_FAMILY(read8_2d_ff, QUADREL_ALL_SAMPLERS, PixelOctet,
 
 QUADREL_ENTRY(write4_2d_fi_clamp_none, void,
               (const ImageDescriptor* image, float4 a, float4 b, float4 c, float4 d, int2 first),
-              write4To2d(*image, join(a, b, c, d), first))
+              write4To2d(*image, a, b, c, d, first))
 
 QUADREL_ENTRY(write8_2d_fi_clamp_none, void,
               (const ImageDescriptor* image, float8 a, float8 b, float8 c, float8 d, int2 first),
