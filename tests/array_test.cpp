@@ -167,7 +167,8 @@ void forEveryImageAndSampler(const host::Library& library, int runs, Check check
 
 // A run one of whose pixels lies in or near the image, so that most enter or leave it.
 Line aimedLine(std::mt19937& random, const Reader& reader, float2 step, int partsOfTexel) {
-  Line line{{}, step, between(random, -20, 20), between(random, 0, 60)};
+  // Now and then a run longer than the batches in which some paths locate their groups.
+  Line line{{}, step, between(random, -20, 20), between(random, 0, random() % 8 ? 60 : 300)};
   const bool unbounded = reader.sampler.addressMode() == clamp_none;
   const int margin = unbounded ? 0 : 2;
   const int aimed = line.start + (unbounded ? 0 : between(random, 0, line.count));
@@ -229,6 +230,8 @@ TEST_P(ArrayTest, AwkwardRunsEqualSingleReads) {
       {"columns beyond 32 bits", linearEdge, 16, 16, {{0.5f, 0.5f}, {1e9f, 1}, 0, 4}},
       {"columns beyond 32 bits", linearBorder, 16, 16, {{0.5f, 0.5f}, {1e9f, 1}, 0, 4}},
       {"huge origin", linearEdge, 8, 1, {{-0x1p28f, 0.5f}, {44, 0}, 6100802, 8}},
+      {"huge origin", linearBorder, 8, 1, {{-0x1p28f, 0.5f}, {44, 0}, 6100802, 8}},
+      {"unit steps past 2^24", nearestBorder, 16, 2, {{-16777208.0f, 0.5f}, {1, 0}, 16777210, 16}},
       {"infinite row", linearEdge, 16, 16, {{2.5f, -infinity}, {0.5f, 0}, 0, 4}},
       {"repeated indices", nearestBorder, 4, 1, {{-0x1p28f, 0.5f}, {1, 0}, 1 << 28, 64}},
       {"rounding to next texel", nearestBorder, 4096, 1, {{0.9999f, 0.5f}, {1, 0}, 2040, 16}},
