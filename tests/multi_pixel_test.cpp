@@ -211,10 +211,58 @@ TEST_P(MultiPixel, NonFiniteBorderPixelIsNanWhereItsAxisBlends) {
   }
 }
 
+// Random channels almost never fall halfway between two floats, so these pin the rounding.
+TEST_P(MultiPixel, TexelsConvertToTheNearestFloatTiesToEven) {
+  constexpr std::array<std::pair<std::uint32_t, float>, 16> channels{{
+      {0, 0},
+      {1, 1},
+      {65535, 65535},
+      {65536, 65536},
+      {0x00FFFFFF, 16777215},
+      {16777217, 16777216},
+      {16777219, 16777220},
+      {123456789, 123456792},
+      {0x7FFFFFFF, 0x1p31f},
+      {0x80000000, 0x1p31f},
+      {0x80000080, 0x1p31f},
+      {0x80000180, 2147484160.0f},
+      {0xFFFFFF7F, 4294967040.0f},
+      {0xFFFFFF80, 0x1p32f},
+      {0xFFFFFFFF, 0x1p32f},
+      {0x00010001, 65537},
+  }};
+  const GuardedImage image(4, 1, 0, Flush::end);
+  for (int i = 0; i < 16; ++i) image.texel(i / 4)[i % 4] = channels[i].first;
+  const SamplerIndex sampler(Coordinates::unnormalized, FilterMode::nearest, clamp_edge);
+  // A run of four texels, then the same texels gathered out of order.
+  for (const float4 x : {float4{0.5f, 1.5f, 2.5f, 3.5f}, float4{3.5f, 0.5f, 2.5f, 1.5f}}) {
+    Points points{};
+    for (int k = 0; k < 8; ++k) points[k] = float4{x[k % 4], 0.5f};
+    for (Family family : {Family::read4_2d, Family::read8_2d}) {
+      for (TableLayout layout : layouts) {
+        const Pixels pixels = read(*library, family, layout, sampler, image.descriptor, points);
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+          const int texel = int(x[k % 4]);
+          for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(pixels[k][c], channels[4 * texel + c].second)
+                << "family " << int(family) << ", layout " << int(layout) << ", pixel " << k;
+          }
+        }
+      }
+    }
+  }
+  for (int texel = 0; texel < 4; ++texel) {
+    const float4 pixel = library->find(transposed::read_2d_ff, sampler)(
+        &image.descriptor, float4{float(texel) + 0.5f, 0.5f});
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(pixel[c], channels[4 * texel + c].second) << texel;
+  }
+}
+
 // Writes `count` pixels, and returns the texels that they should have become.
 std::vector<uint4> write(const host::Library& library, TableLayout layout, int count,
                          const ImageDescriptor& image, int2 first, std::mt19937& random) {
-  constexpr std::array specials{-1.0f, 0.5f, 1.5f, 2.5f, 0x1p31f, 3e9f, 0x1p32f, infinity, NAN};
+  constexpr std::array specials{-1.0f,         0.5f, 1.5f,    2.5f,     0x1p31f - 128, 0x1p31f,
+                                0x1p32f - 256, 3e9f, 0x1p32f, infinity, -0.0f,         NAN};
   const bool planar = layout == TableLayout::transposed;
   alignas(32) std::array<float, 32> colors{};
   std::vector<uint4> expected(count);
