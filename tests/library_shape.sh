@@ -28,6 +28,10 @@ forbid "the exports are not the six tables" \
 forbid "it needs more than the C library" \
   "$(awk '/\(NEEDED\)/ && !/\[libc\.so/' <<<"$dynamic"; awk '$1 == "U" && !/@GLIBC_/' <<<"$symbols")"
 
+# Fills of its own output are all that it may ask of the C library: no allocation, no I/O.
+forbid "it calls the C library for more than filling memory" \
+  "$(awk '$1 == "U" && $2 !~ /^memset@/' <<<"$symbols")"
+
 forbid "it runs code when loaded or unloaded" "$(awk '$2 ~ /INIT|FINI/' <<<"$dynamic")"
 
 # The loader write-protects the GNU_RELRO range after relocating, so that must cover all the data.
