@@ -24,11 +24,21 @@ class ChannelsToFloat {
     using Signed = IntLike<Channels>;
     const Channels mask = repeatFor<Channels>(highHalfMask_);
     const Channels low = channels & ~mask;
-    return toFloat(std::bit_cast<Signed>(channels >> 16)) * repeatFor<Channels>(highHalfScale_) +
+    return toFloat(std::bit_cast<Signed>(highHalf(channels))) *
+               repeatFor<Channels>(highHalfScale_) +
            toFloat(std::bit_cast<Signed>(low));
   }
 
  private:
+  // AVX 1.0 shifts only 128 bits at a time. Shifting each texel where it stands saves moving the
+  // halves of a wider vector out and back, which the compiler would otherwise do.
+  static uint4 highHalf(uint4 channels) { return channels >> 16; }
+  static uint16 highHalf(uint16 channels) {
+    const auto texel = [&]<int k>() { return opaque(part<k>(channels) >> 16); };
+    return join(texel.template operator()<0>(), texel.template operator()<1>(),
+                texel.template operator()<2>(), texel.template operator()<3>());
+  }
+
   float4 highHalfScale_;
   uint4 highHalfMask_;
 };

@@ -74,7 +74,7 @@ class TexelReader {
  private:
   uint4 texel(Offset offset) const { return load<uint4>(data_ + offset); }
   PixelQuad convert(uint16 texels) const {
-    return toFloat_.convert_float_rte(Order::arrange(texels));
+    return Order::arrange(toFloat_.convert_float_rte(texels));
   }
 
   const std::byte* data_;
