@@ -28,7 +28,7 @@ void fixedRowInterior(const Run& run, const RunAnalysis& analysis, Cursor& curso
     return Layout::arrange(rows.blends ? lerp(upper, valuesIn(lowerRow), yWeight) : upper);
   };
   const auto texelSet = [&](int4 columns, Offset row) {
-    return texels.gather(Offsets::spaced(row, 0) + Offsets::ofColumns(columns));
+    return texels.gather(Offsets::spaced(row, 0) + Offsets::of(columns, texelSize));
   };
 
   cursor.putWhile<ColumnPair>(locate, [&](const ColumnPair& pair) {

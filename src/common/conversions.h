@@ -34,9 +34,8 @@ class ChannelsToFloat {
   // halves of a wider vector out and back, which the compiler would otherwise do.
   static uint4 highHalf(uint4 channels) { return channels >> 16; }
   static uint16 highHalf(uint16 channels) {
-    const auto texel = [&]<int k>() { return opaque(part<k>(channels) >> 16); };
-    return join(texel.template operator()<0>(), texel.template operator()<1>(),
-                texel.template operator()<2>(), texel.template operator()<3>());
+    return join(opaque(part<0>(channels) >> 16), opaque(part<1>(channels) >> 16),
+                opaque(part<2>(channels) >> 16), opaque(part<3>(channels) >> 16));
   }
 
   float4 highHalfScale_;

@@ -25,12 +25,11 @@ inline std::byte* texelAt(const ImageDescriptor& image, Offset offset) {
 struct Offsets {
   std::array<Offset, 4> lanes;
 
-  // The indices of a gather count as unsigned, and only the low 32 bits of a pitch count. A
-  // negative index names the border, which is never loaded.
-  static Offsets ofColumns(int4 columns) { return ofRows(columns, texelSize); }
-  static Offsets ofRows(int4 rows, std::int64_t pitch) {
+  // Indices count as unsigned, and only the low 32 bits of a pitch count. A negative index names
+  // the border, which is never loaded.
+  static Offsets of(int4 indices, std::int64_t pitch) {
     const auto lane = [&](int k) {
-      return Offset(std::uint32_t(rows[k])) * Offset(std::uint32_t(pitch));
+      return Offset(std::uint32_t(indices[k])) * Offset(std::uint32_t(pitch));
     };
     return {lane(0), lane(1), lane(2), lane(3)};
   }

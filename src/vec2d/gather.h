@@ -16,7 +16,7 @@ class Plane : public TexelReader<Order> {
 
   template <Masking masking>
   PixelQuad texelSet(int4 columns, int4 rows) const {
-    const Offsets offsets = Offsets::ofColumns(columns) + Offsets::ofRows(rows, rowPitch_);
+    const Offsets offsets = Offsets::of(columns, texelSize) + Offsets::of(rows, rowPitch_);
     return masking == Masking::border ? this->maskedGather(offsets, columns | rows)
                                       : this->gather(offsets);
   }

@@ -9,8 +9,8 @@
 namespace quadrel::QUADREL_UNIT {
 
 inline Offsets volumeOffsets(const ImageDescriptor& image, int4 columns, int4 rows, int4 slices) {
-  return Offsets::ofColumns(columns) + Offsets::ofRows(rows, image.rowPitch) +
-         Offsets::ofRows(slices, image.slicePitch);
+  return Offsets::of(columns, texelSize) + Offsets::of(rows, image.rowPitch) +
+         Offsets::of(slices, image.slicePitch);
 }
 
 template <SamplerIndex sampler>
