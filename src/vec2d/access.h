@@ -26,12 +26,12 @@ PixelOctet read8From2d(const ImageDescriptor& image, float8 x, float8 y) {
 inline void write4To2d(const ImageDescriptor& image, float4 a, float4 b, float4 c, float4 d,
                        int2 first) {
   Layout::arrange(a, b, c, d);
-  std::byte* const texel = texelAt(image, texelOffset(image, first[xAxis], first[yAxis]));
+  std::byte* texel = texelAt(image, texelOffset(image, first[xAxis], first[yAxis]));
   const FloatToChannels toChannels(image);
-  store(texel, toChannels.convert_uint_sat_rte(a));
-  store(texel + texelSize, toChannels.convert_uint_sat_rte(b));
-  store(texel + 2 * texelSize, toChannels.convert_uint_sat_rte(c));
-  store(texel + 3 * texelSize, toChannels.convert_uint_sat_rte(d));
+  for (const float4 pixel : {a, b, c, d}) {
+    store(texel, toChannels.convert_uint_sat_rte(pixel));
+    texel += texelSize;
+  }
 }
 
 template <Write4* write4>
